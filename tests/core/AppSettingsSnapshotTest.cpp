@@ -1,7 +1,5 @@
 #include "core/AppSettingsSnapshot.h"
 
-#include "support/Golden.h"
-
 #include <gtest/gtest.h>
 
 namespace vesk {
@@ -86,9 +84,28 @@ TEST(AppSettingsSnapshot, AChangedSettingReplacesWhatWasNotUnderstood)
 
 TEST(AppSettingsSnapshot, EndpointsAreBaseAddresses)
 {
-    test::expectTranscript("EndpointProblems", [](std::string_view line) {
-        return endpointProblem(Json::parse(line).get<std::string>()).value_or("ok");
-    });
+    // Each address with part of the reason it is refused, or nothing when it is fine.
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://localhost:11434", ""},
+        {"https://gateway.example/openai/v1", ""},
+        {"HTTP://[::1]:8080/", ""},
+        {"ftp://example.com", "http:// or https://"},
+        {"not a url", "space"},
+        {"http://", "no host"},
+        {"http://:8080", "no host"},
+        {"https://example.com/v1?key=1", "no query"},
+        {"https://example.com/v1#top", "no fragment"},
+        {"https://user:secret@example.com", "keyring"},
+        {"http://localhost:0", "port"},
+        {"http://localhost:65536", "port"},
+        {"http://localhost:80a", "port"},
+        {"http://[::1:8080", "IPv6"},
+    };
+    for (const auto& [url, reason] : cases) {
+        const std::string problem = endpointProblem(url).value_or("");
+        EXPECT_TRUE(*reason == '\0' ? problem.empty() : problem.find(reason) != std::string::npos)
+            << url << ": " << problem;
+    }
 }
 
 } // namespace
